@@ -8,21 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "catalogue_address.h"
 #include "conversion_run.h"
 #include "decompressing_input.h"
 #include "file_layer.h"
 
 namespace tarnwick {
-
-/// The catalogue's address when TARNWICK_URL names no other.
-inline constexpr const char* kDefaultCatalogueUrl =
-    "https://minorplanetcenter.net/iau/MPCORB/MPCORB.DAT.gz";
-
-/// Reads an environment variable; empty when it is not set.
-using VariableReader = std::function<std::string(const char* name)>;
-
-/// The address to fetch: TARNWICK_URL when set and not empty, else the default.
-std::string CatalogueUrl(const VariableReader& variable);
 
 /// `url` as it may be shown or written down: without its user information
 /// ("https://user:secret@host/x" gives "https://host/x").
